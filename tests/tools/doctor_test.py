@@ -951,7 +951,7 @@ class Tags(Site):
     def test_no_blank_before_the_first_colon(self):
         for line in ("Name:1:yes", "Name: 1 : yes"):
             report, wrong = self.lines(f"{line}\n", 1, "wrong")
-            self.assertIn(f"Line 1 defines nothing: '{line}' has no blank before its first colon",
+            self.assertIn("Line 1 defines nothing: 'Name' has no blank before its first colon",
                           wrong)
             self.assertEqual(self.table(report), [])
         report, _ = self.lines("Name :1:yes\n", 0, "wrong")
@@ -990,12 +990,56 @@ class Tags(Site):
         report, _ = self.lines("# RefCount : 1 : yes\n", 0, "wrong")
         self.assertEqual(self.table(report), [])
         self.assertEqual(report.facts("tags")["ignored_lines"],
-                         [{"line": 1, "text": "# RefCount : 1 : yes"}])
+                         [{"line": 1, "reason": "a comment"}])
 
     def test_missing_second_colon(self):
         report, wrong = self.lines("Name : 4 yes\n", 1, "wrong")
-        self.assertIn("Line 1 leaves its tag off: 'Name : 4 yes' has no colon", wrong)
+        self.assertIn("Line 1 leaves its tag off: 'Name' has no colon", wrong)
         self.assertEqual(self.table(report), [(4, "Name", False)])
+
+    def shown(self):
+        return self.page("--no-init", "--verbose") + self.call("--no-init", "--json").stdout
+
+    def test_file_that_is_a_link_to_a_key_has_no_text_shown(self):
+        self.install_certificate()
+        secret = [line for line in self.key.read_text().splitlines() if "-----" not in line]
+        self.file.symlink_to(self.key)
+        shown = self.shown()
+        for line in secret:
+            self.assertNotIn(line, shown)
+
+    def test_file_that_is_a_link_has_no_text_shown(self):
+        other = self.root / "passwords"
+        other.write_text("root:$6$secret:1:2\nroot: $6$secret\nhidden : 4 : secret\nhidden 4 secret\n"
+                         "#hidden : 5 secret yes\n#hidden : 6 : on\n")
+        self.file.symlink_to(other)
+        shown = self.shown()
+        self.assertNotIn("secret", shown)
+        self.assertNotIn("hidden", shown)
+        self.assertIn("Nothing of its text is shown", shown)
+        self.assertIn("Line 1 defines nothing: it has no blank before its first colon", shown)
+
+    def test_file_with_a_key_in_it_has_no_text_shown(self):
+        self.file.write_text("hidden:\n-----BEGIN PRIVATE KEY-----\nsecret\nsecret : 4 : secret\n")
+        shown = self.shown()
+        self.assertNotIn("secret", shown)
+        self.assertNotIn("hidden", shown)
+
+    @unittest.skipIf(os.geteuid() != 0, "only root can give files away")
+    def test_file_of_another_user_has_no_text_shown(self):
+        self.file.write_text("hidden:secret\nhidden : 4 : secret\n")
+        os.chown(self.file, 65534, 65534)
+        shown = self.shown()
+        self.assertNotIn("secret", shown)
+        self.assertNotIn("hidden", shown)
+
+    def test_lines_that_define_nothing_have_no_more_shown_than_a_name(self):
+        self.file.write_text("user:secret\nsecret without a colon\nuser : secret\n" +
+                             "x" * 40 + "secret:1:yes\n")
+        shown = self.shown()
+        self.assertNotIn("secret", shown)
+        self.assertIn("Line 1 defines nothing: 'user' has no blank", shown)
+        self.assertIn("Line 4 defines nothing: '" + "x" * 40 + "'... has no blank", shown)
 
     def test_later_line_wins(self):
         report, notes = self.lines("A : 4 : yes\nB : 4 : no\n", 0, "note")
