@@ -1,0 +1,26 @@
+#pragma once
+
+#include "kit/StringBase.h"
+
+namespace qvsslinit {
+
+/// The lines, with their ends, that surround what a PEM file holds.
+struct PemKind {
+  const char* firstLine;
+  const char* lastLine;
+};
+
+inline constexpr PemKind kPemCertificate{"-----BEGIN CERTIFICATE-----\n",
+                                         "-----END CERTIFICATE-----\n"};
+inline constexpr PemKind kPemRsaKey{"-----BEGIN RSA PRIVATE KEY-----\n",
+                                    "-----END RSA PRIVATE KEY-----\n"};
+
+/// Whether the file is there, ends as it should and has reached the disk. What OpenSSL takes for
+/// written may still wait in a buffer; that a disk is full shows only when the file is closed, or
+/// later still, and OpenSSL reports neither.
+bool IsWholePemFile(const qv::kit::String& file, const PemKind& kind) noexcept;
+
+/// Whether the file holds the beginning, be it nothing at all, of such a file and not its end.
+bool IsCutPemFile(const qv::kit::String& file, const PemKind& kind) noexcept;
+
+}  // namespace qvsslinit
