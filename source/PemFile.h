@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "kit/StringBase.h"
 
 namespace qvsslinit {
@@ -20,7 +22,8 @@ inline constexpr PemKind kPemRsaKey{"-----BEGIN RSA PRIVATE KEY-----\n",
 /// later still, and OpenSSL reports neither.
 bool IsWholePemFile(const qv::kit::String& file, const PemKind& kind) noexcept;
 
-/// Whether the file holds the beginning, be it nothing at all, of such a file and not its end.
-bool IsCutPemFile(const qv::kit::String& file, const PemKind& kind) noexcept;
+/// Whether the file holds the beginning, be it nothing at all, of such a file and not its end;
+/// nothing when it cannot be read.
+std::optional<bool> IsCutPemFile(const qv::kit::String& file, const PemKind& kind) noexcept;
 
 }  // namespace qvsslinit
